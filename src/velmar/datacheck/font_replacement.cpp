@@ -1,5 +1,6 @@
 #include "velmar/datacheck/font_replacement.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -135,9 +136,11 @@ void SetPathValue(PATHDATA& word, int32_t value)
 }
 
 // The set-font instructions of every stored shape, handed to `change`; a
-// shape with a matching one is stored again.
+// shape with a matching one is stored again. With `readFirst` the fonts are
+// read from the records before a shape is built (for a change that takes
+// few of them).
 template <class Change>
-bool WalkShapeSetFonts(Change change)
+bool WalkShapeSetFonts(Change change, bool readFirst = true)
 {
     bool any = false;
     // The shape numbers are collected once: a step of FindShapeHeader would
@@ -147,10 +150,31 @@ bool WalkShapeSetFonts(Change change)
     STVLIST<uint16_t> numbers;
     if (!CollectOtherCmpers(kShapeHeaderTag, 1, kLastShapeNumber, numbers))
         return false;
+    std::vector<std::array<int32_t, 3>> setFonts;
     for (int32_t n = 0; n < numbers.GetCount(); ++n) {
         const uint16_t number = numbers.GetItems()[n];
         if (!ShapeHeaderExists(number))
             continue;
+        // The set-font words are read from the records first: a shape none
+        // of whose fonts the change takes is left unbuilt, as the walk would
+        // leave it. The change is asked again below for a shape it takes, so
+        // it answers from the font alone.
+        const StoredSetFontsRead read =
+            readFirst ? ReadStoredSetFonts(number, setFonts) : StoredSetFontsRead::kNeedsLoad;
+        if (read == StoredSetFontsRead::kNotLoaded)
+            continue;
+        if (read == StoredSetFontsRead::kRead) {
+            bool takes = false;
+            for (const std::array<int32_t, 3>& words : setFonts) {
+                FONTSPEC font{int16_t(words[0]), int16_t(words[1]), uint16_t(words[2])};
+                if (change(font)) {
+                    takes = true;
+                    break;
+                }
+            }
+            if (!takes)
+                continue;
+        }
         SHAPEDEF shape;
         if (!shape.Load(number) || !shape.GetInstructions())
             continue;
@@ -616,7 +640,10 @@ bool ReplaceShapeFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONT
 
 bool RescaleShapeFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int16_t numerator, int16_t denominator)
 {
-    return WalkShapeSetFonts([&](FONTSPEC& font) {
+    // Matched on neither the font nor the effects, every set-font
+    // instruction is taken: reading the fonts first would only read them twice.
+    const bool selective = matchMask.fontId != 0 || matchMask.effects != 0;
+    const auto change = [&](FONTSPEC& font) {
         if (!FontSpecMatches(font, find, matchMask, false))
             return false;
         if (IsFillIn(numerator, denominator)) {
@@ -626,7 +653,8 @@ bool RescaleShapeFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int1
             font.size = RescaleSize(font.size, numerator, denominator);
         }
         return true;
-    });
+    };
+    return WalkShapeSetFonts(change, selective);
 }
 
 void MarkShapeFonts(std::vector<bool>& used)

@@ -1,5 +1,6 @@
 #include "velmar/datacheck/font_table_upkeep.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -472,10 +473,25 @@ void MarkStoredShapeFonts(std::vector<bool>& used)
     STVLIST<uint16_t> numbers;
     if (!CollectOtherCmpers(kShapeHeaderTag, 1, kLastShapeNumber, numbers))
         return;
+    std::vector<std::array<int32_t, 3>> setFonts;
+    const auto mark = [&](int16_t font) {
+        if (font >= 0 && size_t(font) < used.size())
+            used[size_t(font)] = true;
+    };
     for (int32_t n = 0; n < numbers.GetCount(); ++n) {
         const uint16_t number = numbers.GetItems()[n];
         if (!ShapeHeaderExists(number))
             continue;
+        // Only the font words are needed: they are read from the records,
+        // and a shape is built only when loading it would store it again.
+        const StoredSetFontsRead read = ReadStoredSetFonts(number, setFonts);
+        if (read == StoredSetFontsRead::kNotLoaded)
+            continue;
+        if (read == StoredSetFontsRead::kRead) {
+            for (const std::array<int32_t, 3>& words : setFonts)
+                mark(int16_t(words[0]));
+            continue;
+        }
         SHAPEDEF shape;
         if (!shape.Load(number) || !shape.GetInstructions())
             continue;
@@ -489,9 +505,7 @@ void MarkStoredShapeFonts(std::vector<bool>& used)
                 size_t(instruction.dataOff) + 3 > dataCount)
                 continue;
             const PATHDATA& word = data[instruction.dataOff];
-            const int16_t font = int16_t(word.floatData ? int32_t(word.f) : word.l);
-            if (font >= 0 && size_t(font) < used.size())
-                used[size_t(font)] = true;
+            mark(int16_t(word.floatData ? int32_t(word.f) : word.l));
         }
     }
 }

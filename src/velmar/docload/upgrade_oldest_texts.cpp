@@ -70,43 +70,58 @@ void AddFontCommandsToTexts(uint16_t textTag, int32_t defaultFontEntry)
     // kinds mostly have none); writing them reads and changes nothing.
     if (numbers.empty())
         return;
-    int16_t font = 0;
-    int16_t size = 0;
-    uint16_t effects = 0;
-    GetDefaultFontSpec(defaultFontEntry, &font, &size, &effects);
+    // The three commands are written at the first text that lacks one: a
+    // second pass over texts that already start with them (the read after
+    // the upgrade goes over the lyrics again) formats none.
     char fontCommand[kUpgradeCommandBytes] = {};
-    if (FormatFontCommand(font, fontCommand, kUpgradeCommandBytes, 0) == 0)
-        FormatFontCommand(GetDefaultTextFont(kTextBlockTextTag).fontId, fontCommand, kUpgradeCommandBytes, 0);
     char sizeCommand[kUpgradeCommandBytes] = {};
-    FormatSizeCommand(size, sizeCommand, kUpgradeCommandBytes);
     char effectsCommand[kUpgradeCommandBytes] = {};
-    FormatNfxCommand(effects, effectsCommand, kUpgradeCommandBytes);
+    bool formatted = false;
+    const auto format = [&] {
+        if (formatted)
+            return;
+        formatted = true;
+        int16_t font = 0;
+        int16_t size = 0;
+        uint16_t effects = 0;
+        GetDefaultFontSpec(defaultFontEntry, &font, &size, &effects);
+        if (FormatFontCommand(font, fontCommand, kUpgradeCommandBytes, 0) == 0)
+            FormatFontCommand(GetDefaultTextFont(kTextBlockTextTag).fontId, fontCommand, kUpgradeCommandBytes, 0);
+        FormatSizeCommand(size, sizeCommand, kUpgradeCommandBytes);
+        FormatNfxCommand(effects, effectsCommand, kUpgradeCommandBytes);
+    };
 
     for (const uint16_t number : numbers) {
         const char* stored = GetTextData(textTag, number);
         if (!stored)
             continue;
-        const std::string text(stored);
-        std::string result;
-        result.reserve(text.size() + std::strlen(fontCommand) + std::strlen(sizeCommand) +
-                       std::strlen(effectsCommand) + 1);
         bool seen[4] = {};
-        const char* p = text.c_str();
+        const char* p = stored;
         while (p[0] == '^' && p[1] != '^' && p[1] != 0) {
             const char* next = SkipCaretCommand(p);
             if (next == p)
                 break;
             seen[UpgradeLeadingCommandKind(p)] = true;
-            result.append(p, size_t(next - p));
             p = next;
         }
+        // A text that starts with all three already is left as it is:
+        // storing it again would store the same bytes.
+        if (seen[1] && seen[2] && seen[3])
+            continue;
+        format();
+        const std::string text(stored);
+        const size_t leading = size_t(p - stored);
+        std::string result;
+        result.reserve(text.size() + std::strlen(fontCommand) + std::strlen(sizeCommand) +
+                       std::strlen(effectsCommand) + 1);
+        result.append(text, 0, leading);
         if (!seen[1])
             result += fontCommand;
         if (!seen[2])
             result += sizeCommand;
         if (!seen[3])
             result += effectsCommand;
-        result += p;
+        result.append(text, leading, std::string::npos);
         SaveText(textTag, number, result.c_str());
     }
 }

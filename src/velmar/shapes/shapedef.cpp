@@ -540,6 +540,83 @@ bool LoadShapeHeader(ShapeHeader* out, uint16_t number)
     return LoadOtherRecord(kShapeHeaderTag, number, 0, out, nullptr);
 }
 
+StoredSetFontsRead ReadStoredSetFonts(uint16_t number, std::vector<std::array<int32_t, 3>>& fonts)
+{
+    // The instruction list is read as LoadFromRecords reads it; only the
+    // data words of set-font instructions are taken from the data list.
+    fonts.clear();
+    ShapeHeader header;
+    if (!LoadShapeHeader(&header, number) || header.instructionList == 0)
+        return StoredSetFontsRead::kNotLoaded;
+    STVLIST<OTHERBLOCK> records;
+    LoadAllOtherRecords(kShapeInstructionTag, uint16_t(header.instructionList), records);
+    // Each set-font instruction's entry holds its data offset until the
+    // words are read.
+    int32_t total = 0;
+    int32_t count = 0;
+    int32_t lowestRevision = kShapeInstructionRevision;
+    bool ended = false;
+    bool counted = true;
+    for (int32_t incident = 0; incident < records.GetCount() && !ended; ++incident) {
+        ThreeWords words{};
+        std::memcpy(&words, &records.GetItems()[incident], sizeof words);
+        for (int32_t i = 0; i < 3; ++i) {
+            const uint32_t word = uint32_t(words.w[i]);
+            if (word == 0) {
+                ended = true;
+                break;
+            }
+            const uint16_t tag = uint16_t(word & 0xFFFFu);
+            if (tag == kShapeSkippedTag)
+                continue;
+            const uint8_t numData = uint8_t((word >> 16) & 0xFFu);
+            const uint8_t revNum = uint8_t((word >> 24) & 0x7Fu);
+            // An instruction of tag 0 ends the list as a loaded shape
+            // counts it; the words after it still count for the checks.
+            if (tag == 0)
+                counted = false;
+            if (counted && tag == kPathSetFont && numData >= 3)
+                fonts.push_back({total, 0, 0});
+            ++count;
+            total += numData;
+            if (revNum < lowestRevision)
+                lowestRevision = revNum;
+            if (total > kShapeMaxDataWords) {
+                fonts.clear();
+                return StoredSetFontsRead::kNotLoaded;
+            }
+        }
+    }
+    if (count == 0 || lowestRevision < kShapeInstructionRevision) {
+        fonts.clear();
+        return count == 0 ? StoredSetFontsRead::kNotLoaded : StoredSetFontsRead::kNeedsLoad;
+    }
+    if (fonts.empty())
+        return StoredSetFontsRead::kRead;
+    // Every set-font instruction counted here has at least three words, so
+    // the data list is not empty; a missing incident reads as zero words.
+    records.SetCount(0);
+    if (header.dataList != 0)
+        LoadAllOtherRecords(kShapeDataTag, uint16_t(header.dataList), records);
+    const auto dataWord = [&](int32_t k) {
+        const int32_t incident = k / 3;
+        if (incident >= records.GetCount())
+            return int32_t(0);
+        ThreeWords words{};
+        std::memcpy(&words, &records.GetItems()[incident], sizeof words);
+        return words.w[k % 3];
+    };
+    size_t kept = 0;
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        const int32_t offset = fonts[i][0];
+        if (offset + 3 > total)
+            continue;
+        fonts[kept++] = {dataWord(offset), dataWord(offset + 1), dataWord(offset + 2)};
+    }
+    fonts.resize(kept);
+    return StoredSetFontsRead::kRead;
+}
+
 bool SaveShapeHeader(const ShapeHeader& header, uint16_t number)
 {
     return SaveOtherRecord(kShapeHeaderTag, number, 0, &header);

@@ -13,8 +13,10 @@
 // opens no edit of its own. UI thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "velmar/shapes/poly_curve.h"
 #include "velmar/util/dpoint.h"
@@ -519,6 +521,17 @@ bool FindShapeHeader(uint16_t& number);
 // list numbers, and every incident of both lists. Storing the shape again
 // would then only delete them and write the same ones.
 bool StoredAsSaveWouldStoreIt(const SHAPEDEF& shape, uint16_t number);
+// What a walk of the shapes' fonts finds of stored shape `number` without
+// building it (ReadStoredSetFonts).
+enum class StoredSetFontsRead {
+    kNotLoaded,  // SHAPEDEF::Load would fail: nothing to walk
+    kRead,       // the words are those a loaded shape would hold
+    kNeedsLoad,  // loading stores the shape again in the current form
+};
+// The three words (font, size, effects) of each set-font instruction of
+// the stored shape with all three inside its data list, in instruction
+// order, as SHAPEDEF::Load would give them; read from the records alone.
+StoredSetFontsRead ReadStoredSetFonts(uint16_t number, std::vector<std::array<int32_t, 3>>& fonts);
 // The first number of record 214 not in use from 1; 0 when none is free.
 uint16_t NewShapeNumber();
 // Copies a definition's header and both lists (under new list numbers) to

@@ -133,18 +133,25 @@ int32_t RAW_TEXT_STREAM::LoadTextBlockText(uint16_t blockId)
     return LoadRawText(block.GetRawTextKind(), block.textID, false);
 }
 
+int32_t RAW_TEXT_STREAM::TextToStore(bool named, std::vector<char>& out)
+{
+    const int32_t size = named ? GetRangeText(0, GetCount(), nullptr, 0, true) : GetCString(nullptr);
+    out.assign(size_t(size) + 1, 0);
+    if (named)
+        GetRangeText(0, GetCount(), out.data(), size, true);
+    else
+        GetCString(out.data());
+    return size;
+}
+
 bool RAW_TEXT_STREAM::SaveStreamText(uint16_t kind, uint16_t number, bool* saved, bool named)
 {
     if (saved)
         *saved = false;
     if (number == 0)
         return false;
-    const int32_t size = named ? GetRangeText(0, GetCount(), nullptr, 0, true) : GetCString(nullptr);
-    std::vector<char> buffer(size_t(size) + 1, 0);
-    if (named)
-        GetRangeText(0, GetCount(), buffer.data(), size, true);
-    else
-        GetCString(buffer.data());
+    std::vector<char> buffer;
+    const int32_t size = TextToStore(named, buffer);
     const char* stored = GetTextData(kind, number);
     if (stored && std::strcmp(stored, buffer.data()) == 0)
         return true;

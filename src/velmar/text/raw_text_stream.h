@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "velmar/util/stvlist.h"
 
@@ -82,6 +83,10 @@ public:
     // line ends or blanks to whoever reads texts as text, a document file's
     // text section among them).
     bool SaveStreamText(uint16_t kind, uint16_t number, bool* saved, bool named = false);
+    // The bytes SaveStreamText stores, zeros after them, into `out`; answers
+    // the size GetCString (with `named`, GetRangeText over the whole text)
+    // answers without a buffer. A stream whose export is costly makes it once.
+    virtual int32_t TextToStore(bool named, std::vector<char>& out);
     // Keeps the block's text record in step with the stream: an emptied
     // stream drops the record, a first text takes a new number.
     bool SaveTextBlockText(uint16_t blockId);

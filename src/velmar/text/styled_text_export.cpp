@@ -280,6 +280,21 @@ int32_t STYLED_TEXT_STREAM::GetRangeText(int32_t start, int32_t count, char* buf
     return n + 1;
 }
 
+int32_t STYLED_TEXT_STREAM::TextToStore(bool named, std::vector<char>& out)
+{
+    // The caret text is exported once; measuring and then filling would
+    // export it twice. The sizes are those of the two-call road: GetCString
+    // counts the text, GetAllText's terminator and its own; the named form,
+    // the text and one terminator.
+    CHAR_LIST list;
+    const int32_t n = ExportCaretText(0, GetCount(), list, named);
+    const int32_t size = named ? n + 1 : n + 2;
+    out.assign(size_t(size) + 1, 0);
+    if (n > 0)
+        std::memcpy(out.data(), list.GetItems(), size_t(n));
+    return size;
+}
+
 int32_t STYLED_TEXT_STREAM::AppendRangeTo(int32_t start, int32_t count, zaLib::CharString& out, bool named)
 {
     CHAR_LIST list;

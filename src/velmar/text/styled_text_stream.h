@@ -125,6 +125,7 @@ public:
     int32_t ExportCaretText(int32_t start, int32_t count, CHAR_LIST& out, bool named);
     int32_t AppendRangeTo(int32_t start, int32_t count, zaLib::CharString& out, bool named) override;
     int32_t GetRangeText(int32_t start, int32_t count, char* buffer, int32_t size, bool named) override;
+    int32_t TextToStore(bool named, std::vector<char>& out) override;
 
     // ---- Editing (styled_text_edit.cpp) ----
     virtual int32_t ReplaceRange(int32_t start, int32_t end, const TEXTSTYLE_LISTELEM* element, const char* text,

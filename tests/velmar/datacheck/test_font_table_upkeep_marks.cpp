@@ -3,12 +3,14 @@
 // numbers, shapes without a set-font instruction and headers without lists.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "../db/undo_edit_document.h"
 #include "velmar/datacheck/font_replacement.h"
 #include "velmar/datacheck/font_table_upkeep.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
 
 namespace font_table_upkeep_marks_test {
@@ -96,6 +98,32 @@ TEST_F(FontTableUpkeepMarks, MarksAreAddedToTheOnesAlreadyMade)
     EXPECT_EQ(Marked(used), (std::vector<size_t>{2, 4}));
     EXPECT_TRUE(IsFontInUse(4));
     EXPECT_FALSE(IsFontInUse(3));
+}
+
+TEST_F(FontTableUpkeepMarks, AShapeOfAnOlderRevisionIsStoredInTheCurrentFormAsItIsMarked)
+{
+    // Set-font and draw-char of revision 1: loading the shape stores it again
+    // in the current form, and the walk that marks its font does so too.
+    const auto packed = [](uint16_t tag, int32_t words, int32_t revision) {
+        return int32_t(uint32_t(tag) | (uint32_t(words) << 16) | (uint32_t(revision) << 24));
+    };
+    ShapeHeader header;
+    header.instructionList = 3;
+    header.dataList = 3;
+    ASSERT_TRUE(SaveShapeHeader(header, 6));
+    const int32_t instructions[3] = {packed(kPathSetFont, 3, 1), packed(kPathDrawChar, 1, 1), 0};
+    CreateOtherRecord(kShapeInstructionTag, 3, instructions);
+    const int32_t data[2][3] = {{13, 24, 0}, {'a', 0, 0}};
+    for (const auto& words : data)
+        CreateOtherRecord(kShapeDataTag, 3, words);
+    std::vector<std::array<int32_t, 3>> read;
+    ASSERT_EQ(ReadStoredSetFonts(6, read), StoredSetFontsRead::kNeedsLoad);
+
+    EXPECT_EQ(Marked(OneReading()), (std::vector<size_t>{13}));
+    // Stored again: now current, and read from the records alone.
+    ASSERT_EQ(ReadStoredSetFonts(6, read), StoredSetFontsRead::kRead);
+    EXPECT_EQ(read, (std::vector<std::array<int32_t, 3>>{{13, 24, 0}}));
+    EXPECT_EQ(OneReading(), SetFontWalk());
 }
 
 }  // namespace font_table_upkeep_marks_test

@@ -13,6 +13,7 @@
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
+#include "velmar/db/text_number_list.h"
 #include "velmar/docload/upgrade_step_records.h"
 #include "velmar/docload/upgrade_steps.h"
 #include "velmar/docload/upgrade_steps_options.h"
@@ -597,6 +598,27 @@ TEST_F(UpgradeOldestSteps, MissingLeadingCommandsAreAddedAfterTheOnesPresent)
         ASSERT_NE(stored, nullptr);
         EXPECT_EQ(std::string(stored), c.after) << c.before;
     }
+}
+
+TEST_F(UpgradeOldestSteps, TextsLedByAllThreeCommandsAreNotStoredAgain)
+{
+    SetDefaultFontSpec(9, 0, 12, 0);
+    const std::string led = "^font(Font0,0)^size(9)^nfx(0)verse";
+    SaveText(2001, 1, led.c_str());
+    SaveText(2001, 2, "^nfx(1)^font(Font0,0)^size(11)^^two");
+    const uint32_t before = GetTextStoreGeneration();
+    AddFontCommandsToTexts(2001, 9);
+    EXPECT_EQ(GetTextStoreGeneration(), before);
+    EXPECT_EQ(std::string(GetTextData(2001, 1)), led);
+
+    // One text that lacks a command is stored; the led one stays as it was.
+    SaveText(2001, 3, "^size(8)bare");
+    AddFontCommandsToTexts(2001, 9);
+    char font[64] = {};
+    ASSERT_GT(FormatFontCommand(0, font, 64, 0), 0);
+    EXPECT_EQ(std::string(GetTextData(2001, 3)), std::string("^size(8)") + font + "^nfx(0)bare");
+    EXPECT_EQ(std::string(GetTextData(2001, 1)), led);
+    EXPECT_EQ(std::string(GetTextData(2001, 2)), "^nfx(1)^font(Font0,0)^size(11)^^two");
 }
 
 TEST_F(UpgradeOldestSteps, BlocksSharingATextGetTextsOfTheirOwn)

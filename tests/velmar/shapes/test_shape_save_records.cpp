@@ -3,6 +3,7 @@
 // whole shape back out and its redo puts the same records back.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -249,6 +250,89 @@ TEST_F(ShapeSaveRecords, AShapeLoadedOverAnotherHoldsOnlyTheNewShapesListsAndWor
     ASSERT_TRUE(reused.Load(bigNumber));
     EXPECT_TRUE(reused.Equals(ManyLetters(40)));
     EXPECT_EQ(reused.CountInstructions(), 160);
+}
+
+// The set-font words as a walk over a loaded shape finds them.
+std::vector<std::array<int32_t, 3>> SetFontsOfLoaded(const SHAPEDEF& shape)
+{
+    std::vector<std::array<int32_t, 3>> fonts;
+    const PATHINST* instructions = shape.GetInstructions();
+    const size_t dataCount = shape.GetData() ? size_t(shape.GetDataCount()) : 0;
+    for (int32_t i = 0; instructions && i < shape.CountInstructions(); ++i) {
+        const PATHINST& instruction = instructions[i];
+        if (instruction.tag != kPathSetFont || instruction.numData < 3 || instruction.dataOff < 0 ||
+            size_t(instruction.dataOff) + 3 > dataCount)
+            continue;
+        const PATHDATA* words = shape.GetData() + instruction.dataOff;
+        fonts.push_back({words[0].l, words[1].l, words[2].l});
+    }
+    return fonts;
+}
+
+// Reading the set-font words from the records finds what a load gives, and
+// tells the shapes that do not load and those a load would store again.
+TEST_F(ShapeSaveRecords, SetFontWordsReadFromTheRecordsAreThoseOfTheLoadedShape)
+{
+    const auto packed = [](uint16_t tag, int32_t words, int32_t revision = kShapeInstructionRevision) {
+        return int32_t(uint32_t(tag) | (uint32_t(words) << 16) | (uint32_t(revision) << 24));
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::array<int32_t, 3>> instructions;
+        std::vector<std::array<int32_t, 3>> data;
+        bool dataList;
+        StoredSetFontsRead expected;
+    };
+    const int32_t setFont = packed(kPathSetFont, 3);
+    const int32_t drawChar = packed(kPathDrawChar, 1);
+    const int32_t skipped = packed(kShapeSkippedTag, 2);
+    const Case cases[] = {
+        {"two fonts", {{setFont, drawChar, setFont}, {drawChar, 0, 0}}, {{3, 24, 1}, {65, 5, 12}, {2, 66, 0}}, true,
+         StoredSetFontsRead::kRead},
+        {"no set-font", {{drawChar, drawChar, 0}}, {{1, 2, 0}}, true, StoredSetFontsRead::kRead},
+        {"data cut short", {{drawChar, setFont, setFont}}, {{9, 4, 10}}, true, StoredSetFontsRead::kRead},
+        {"no data list", {{setFont, 0, 0}}, {}, false, StoredSetFontsRead::kRead},
+        {"skipped words", {{skipped, setFont, 0}}, {{7, 8, 9}, {10, 0, 0}}, true, StoredSetFontsRead::kRead},
+        {"a set-font of two words", {{packed(kPathSetFont, 2), setFont, 0}}, {{1, 2, 3}, {4, 5, 0}}, true,
+         StoredSetFontsRead::kRead},
+        {"a tag-0 instruction ends the count", {{setFont, packed(0, 1), setFont}}, {{1, 2, 3}, {4, 5, 6}, {7, 0, 0}},
+         true, StoredSetFontsRead::kRead},
+        {"an older revision", {{setFont, packed(kPathDrawChar, 1, 1), 0}}, {{1, 2, 3}, {4, 0, 0}}, true,
+         StoredSetFontsRead::kNeedsLoad},
+        {"only the end word", {{0, 0, 0}}, {}, true, StoredSetFontsRead::kNotLoaded},
+        {"words past the stored data read as zero", {{packed(kPathSetFont, 255), 0, 0}}, {}, true,
+         StoredSetFontsRead::kRead},
+    };
+    uint16_t number = 20;
+    int16_t list = 30;
+    for (const Case& c : cases) {
+        ShapeHeader header;
+        header.instructionList = list;
+        header.dataList = c.dataList ? list : int16_t(0);
+        ASSERT_TRUE(SaveShapeHeader(header, number));
+        for (const auto& words : c.instructions)
+            CreateOtherRecord(kShapeInstructionTag, uint16_t(list), words.data());
+        for (const auto& words : c.data)
+            CreateOtherRecord(kShapeDataTag, uint16_t(list), words.data());
+        std::vector<std::array<int32_t, 3>> read{{99, 99, 99}};
+        EXPECT_EQ(ReadStoredSetFonts(number, read), c.expected) << c.what;
+        if (c.expected == StoredSetFontsRead::kRead) {
+            SHAPEDEF shape;
+            ASSERT_TRUE(shape.Load(number)) << c.what;
+            EXPECT_EQ(read, SetFontsOfLoaded(shape)) << c.what;
+        } else {
+            EXPECT_TRUE(read.empty()) << c.what;
+        }
+        ++number;
+        ++list;
+    }
+
+    // A shape without a header or without an instruction list does not load.
+    std::vector<std::array<int32_t, 3>> read;
+    EXPECT_EQ(ReadStoredSetFonts(200, read), StoredSetFontsRead::kNotLoaded);
+    ASSERT_TRUE(SaveShapeHeader(ShapeHeader{}, 201));
+    EXPECT_EQ(ReadStoredSetFonts(201, read), StoredSetFontsRead::kNotLoaded);
+    EXPECT_FALSE(SHAPEDEF().Load(201));
 }
 
 }  // namespace shape_save_records_test

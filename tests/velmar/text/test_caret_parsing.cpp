@@ -372,6 +372,45 @@ TEST(CaretExport, AnEmptyRangeOrAStyleOnlyRangeWritesNothing)
     EXPECT_STREQ(buffer, "^font(F");
 }
 
+// What a styled stream stores is its export made once: the bytes and the
+// sizes are those of the measuring call and the filling one.
+TEST_F(CaretInsertDocument, AStyledStreamStoresItsExportInEitherForm)
+{
+    constexpr uint16_t kKind = 2004;
+    const char* const texts[] = {"^font(Font0)^size(12)^nfx(1)Hello ^^ there", "^size(12)", ""};
+    uint16_t number = 1;
+    for (const char* text : texts) {
+        for (const bool named : {false, true}) {
+            STYLED_TEXT_STREAM stream;
+            stream.SetText(text);
+            const int32_t size = named ? stream.GetRangeText(0, stream.GetCount(), nullptr, 0, true)
+                                       : stream.GetCString(nullptr);
+            std::vector<char> expected(size_t(size) + 1, 0);
+            if (named)
+                stream.GetRangeText(0, stream.GetCount(), expected.data(), size, true);
+            else
+                stream.GetCString(expected.data());
+            std::vector<char> stored;
+            EXPECT_EQ(stream.TextToStore(named, stored), size) << text << named;
+            EXPECT_EQ(stored, expected) << text << named;
+
+            bool saved = false;
+            EXPECT_TRUE(stream.SaveStreamText(kKind, number, &saved, named));
+            if (saved) {
+                EXPECT_STREQ(GetTextData(kKind, number), expected.data()) << text << named;
+            } else {
+                EXPECT_EQ(GetTextData(kKind, number), nullptr) << text << named;
+            }
+            // Stored once, the same stream finds nothing to store again.
+            EXPECT_TRUE(stream.SaveStreamText(kKind, number, &saved, named));
+            EXPECT_FALSE(saved) << text << named;
+            ++number;
+        }
+    }
+    EXPECT_NE(GetTextData(kKind, 1), nullptr);
+    EXPECT_NE(GetTextData(kKind, 2), nullptr);
+}
+
 TEST_F(CaretInsertDocument, APartNameThatNamesItselfNestsThreeLevelsDeep)
 {
     const uint16_t block = TEXTBLOCK(CreateText("P^partname()", kTextBlockTextTag), kTextBlockTextTag).Save(0);
