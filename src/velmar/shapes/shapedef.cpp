@@ -51,6 +51,36 @@ struct ThreeWords {
 };
 static_assert(sizeof(ThreeWords) == kOtherRecordSize);
 
+// One instruction as the instruction list stores it: a word of its tag (low
+// 16 bits), its count of data words and its revision.
+struct StoredInstruction {
+    uint16_t tag;
+    uint8_t numData;
+    uint8_t revNum;
+};
+
+// Each stored instruction of a list's records in order, three words to an
+// incident, up to the first zero word; skipped instructions are passed over.
+// visit answers false to stop.
+template <typename Visit>
+void ForEachStoredInstruction(const STVLIST<OTHERBLOCK>& records, Visit visit)
+{
+    for (int32_t incident = 0; incident < records.GetCount(); ++incident) {
+        ThreeWords words{};
+        std::memcpy(&words, &records.GetItems()[incident], sizeof words);
+        for (int32_t i = 0; i < 3; ++i) {
+            const uint32_t word = uint32_t(words.w[i]);
+            if (word == 0)
+                return;
+            const uint16_t tag = uint16_t(word & 0xFFFFu);
+            if (tag == kShapeSkippedTag)
+                continue;
+            if (!visit(StoredInstruction{tag, uint8_t((word >> 16) & 0xFFu), uint8_t((word >> 24) & 0x7Fu)}))
+                return;
+        }
+    }
+}
+
 // The records go to the end of the list in runs the store counts in one
 // call: the list ends as creating them one after another would leave it.
 void CreateListRecords(uint16_t tag, uint16_t list, const std::vector<ThreeWords>& records)
@@ -219,7 +249,7 @@ bool SHAPEDEF::LoadFromRecords(uint16_t number, ShapeHeader& header)
     const uint16_t list = uint16_t(header.instructionList);
     int32_t total = 0;
     int32_t lowestRevision = kShapeInstructionRevision;
-    bool ended = false;
+    bool tooLong = false;
     // Each list is read whole, in one search of the record list; its
     // incidents are taken in order as reading them one by one would.
     STVLIST<OTHERBLOCK> records;
@@ -228,35 +258,25 @@ bool SHAPEDEF::LoadFromRecords(uint16_t number, ShapeHeader& header)
     // their lists in one append each.
     std::vector<PATHINST> instructions;
     instructions.reserve(size_t(records.GetCount()) * 3);
-    for (int32_t incident = 0; incident < records.GetCount() && !ended; ++incident) {
-        ThreeWords words{};
-        std::memcpy(&words, &records.GetItems()[incident], sizeof words);
-        for (int32_t i = 0; i < 3; ++i) {
-            const uint32_t word = uint32_t(words.w[i]);
-            if (word == 0) {
-                ended = true;
-                break;
-            }
-            const uint16_t tag = uint16_t(word & 0xFFFFu);
-            if (tag == kShapeSkippedTag)
-                continue;
-            PATHINST inst{};
-            inst.tag = tag;
-            inst.numData = uint8_t((word >> 16) & 0xFFu);
-            inst.revNum = uint8_t((word >> 24) & 0x7Fu);
-            inst.dataOff = int16_t(total);
-            inst.flag = 0;
-            instructions.push_back(inst);
-            total += inst.numData;
-            if (inst.revNum < lowestRevision)
-                lowestRevision = inst.revNum;
-            if (total > kShapeMaxDataWords) {
-                // Beyond what a 16-bit data offset can address: refused
-                // rather than read with offsets that wrap.
-                Reset();
-                return false;
-            }
-        }
+    ForEachStoredInstruction(records, [&](const StoredInstruction& stored) {
+        PATHINST inst{};
+        inst.tag = stored.tag;
+        inst.numData = stored.numData;
+        inst.revNum = stored.revNum;
+        inst.dataOff = int16_t(total);
+        inst.flag = 0;
+        instructions.push_back(inst);
+        total += inst.numData;
+        if (inst.revNum < lowestRevision)
+            lowestRevision = inst.revNum;
+        // Beyond what a 16-bit data offset can address: refused rather
+        // than read with offsets that wrap.
+        tooLong = total > kShapeMaxDataWords;
+        return !tooLong;
+    });
+    if (tooLong) {
+        Reset();
+        return false;
     }
     if (instructions.empty()) {
         Reset();
@@ -555,37 +575,25 @@ StoredSetFontsRead ReadStoredSetFonts(uint16_t number, std::vector<std::array<in
     int32_t total = 0;
     int32_t count = 0;
     int32_t lowestRevision = kShapeInstructionRevision;
-    bool ended = false;
     bool counted = true;
-    for (int32_t incident = 0; incident < records.GetCount() && !ended; ++incident) {
-        ThreeWords words{};
-        std::memcpy(&words, &records.GetItems()[incident], sizeof words);
-        for (int32_t i = 0; i < 3; ++i) {
-            const uint32_t word = uint32_t(words.w[i]);
-            if (word == 0) {
-                ended = true;
-                break;
-            }
-            const uint16_t tag = uint16_t(word & 0xFFFFu);
-            if (tag == kShapeSkippedTag)
-                continue;
-            const uint8_t numData = uint8_t((word >> 16) & 0xFFu);
-            const uint8_t revNum = uint8_t((word >> 24) & 0x7Fu);
-            // An instruction of tag 0 ends the list as a loaded shape
-            // counts it; the words after it still count for the checks.
-            if (tag == 0)
-                counted = false;
-            if (counted && tag == kPathSetFont && numData >= 3)
-                fonts.push_back({total, 0, 0});
-            ++count;
-            total += numData;
-            if (revNum < lowestRevision)
-                lowestRevision = revNum;
-            if (total > kShapeMaxDataWords) {
-                fonts.clear();
-                return StoredSetFontsRead::kNotLoaded;
-            }
-        }
+    bool tooLong = false;
+    ForEachStoredInstruction(records, [&](const StoredInstruction& stored) {
+        // An instruction of tag 0 ends the list as a loaded shape counts
+        // it; the words after it still count for the checks.
+        if (stored.tag == 0)
+            counted = false;
+        if (counted && stored.tag == kPathSetFont && stored.numData >= 3)
+            fonts.push_back({total, 0, 0});
+        ++count;
+        total += stored.numData;
+        if (stored.revNum < lowestRevision)
+            lowestRevision = stored.revNum;
+        tooLong = total > kShapeMaxDataWords;
+        return !tooLong;
+    });
+    if (tooLong) {
+        fonts.clear();
+        return StoredSetFontsRead::kNotLoaded;
     }
     if (count == 0 || lowestRevision < kShapeInstructionRevision) {
         fonts.clear();
