@@ -148,10 +148,13 @@ int32_t CheckMidiFileBounds(const uint8_t* data, size_t size, MidiFileBounds* ou
                         tempos.push_back({tick, microseconds, 0});
                 } else if (type == 0x58 && count >= 2 && track == 0) {
                     // The import reads signatures of the first track only.
+                    // One of no beats or no beat length keeps the measure
+                    // as it was, and the import takes no other signature
+                    // within that measure: it is kept, as a measure of 0.
                     const int64_t beats = meta[0];
                     const int32_t power = meta[1];
-                    if (beats > 0 && power < 13)
-                        meters.push_back({tick, beats * (4096 >> power), count >= 4 ? meta[3] : 0});
+                    const int64_t edus = beats > 0 && power < 13 ? beats * (4096 >> power) : 0;
+                    meters.push_back({tick, edus, count >= 4 ? meta[3] : 0});
                 }
                 continue;
             }
@@ -209,10 +212,12 @@ int32_t CheckMidiFileBounds(const uint8_t* data, size_t size, MidiFileBounds* ou
     int64_t at = 0;
     int64_t measures = 0;
     // The measures walked as the import makes them: at each barline the
-    // first signature before the measure's end (at the length it had) sets
-    // the measure from that barline; the other signatures that measure
-    // passes over are read past. Runs of measures without a signature are
-    // counted at once.
+    // first signature not yet passed and before the measure's end (at the
+    // length it had) sets the measure from that barline; the signatures
+    // before the end of the measure it makes are passed. A signature past
+    // that end (the measure came out shorter) is read again at the next
+    // barline, as the import reads it again there, and may set that measure
+    // too. Runs of measures without a signature are counted at once.
     size_t pending = 0;
     while (at < bounds.lastTick && measures <= kMidiImportMaxMeasures) {
         while (pending < meters.size() && meters[pending].tick < at)
@@ -226,7 +231,6 @@ int32_t CheckMidiFileBounds(const uint8_t* data, size_t size, MidiFileBounds* ou
                 perQuarter = given;
                 measureTicks = ticks;
             }
-            ++pending;
             ++measures;
             at += measureTicks;
             continue;

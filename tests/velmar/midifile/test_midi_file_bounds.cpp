@@ -507,6 +507,19 @@ TEST_F(MidiFileLimits, TheWeighingReadsDamagedBytesAsTheImportDoes)
          Join({{0x00, 0xFF, 0x58, 0x04, 3, 2, 24, 8, 0x00, 0xFF, 0x58, 0x04, 2, 2, 24, 8}, noteOn,
                VarLen(12 * kMeasure), {0x80, 60, 0}}),
          16},
+        // In measure 2, 1/16 (120 ticks) then 4/4 at the same tick, 500
+        // ticks after the barline: the measures of 1/16 end before the
+        // signatures, the next barline reads the first of them again, and
+        // 1/16 holds to the release 165 measures of it after the barline,
+        // not 4/4 from the signatures on (16 measures).
+        {"a signature past the end of the shorter measure it makes is read again",
+         Join({noteOn, VarLen(kMeasure + 500), {0xFF, 0x58, 0x04, 1, 4, 24, 8, 0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8},
+               VarLen(165 * 120 - 500), {0x80, 60, 0}}),
+         166},
+        {"a signature of no beats keeps the measure and hides the next one in it",
+         Join({noteOn, VarLen(kMeasure + 500), {0xFF, 0x58, 0x04, 0, 2, 24, 8, 0x00, 0xFF, 0x58, 0x04, 1, 4, 24, 8},
+               VarLen(10 * kMeasure), {0x80, 60, 0}}),
+         12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
