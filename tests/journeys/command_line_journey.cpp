@@ -603,6 +603,46 @@ TEST_F(CommandLineJourney, ADamagedMidiFileAskingPastTheMeasureLimitIsRefusedFor
     EXPECT_FALSE(fs::exists(out));
 }
 
+// A MIDI file whose second measure holds a signature of no beats and, at
+// the same time, one of 1/128: the import keeps 4/4 for that measure and
+// reads past both, so the note held 1,000 measures makes 1,000 measures.
+// The weighing before the import counted measures of 1/128 from there on
+// and refused the file for "more than 32000 measures".
+TEST_F(CommandLineJourney, AMidiFileWhoseSignatureOfNoBeatsHidesAShortOneOpensWithItsMeasures)
+{
+    const auto varLen = [](uint32_t value) {
+        std::vector<uint8_t> bytes{uint8_t(value & 0x7F)};
+        while (value >>= 7)
+            bytes.insert(bytes.begin(), uint8_t(0x80 | (value & 0x7F)));
+        return bytes;
+    };
+    constexpr uint32_t kMeasure = 4 * 480;
+    std::vector<uint8_t> track{0x00, 0x90, 60, 80};
+    const std::vector<uint8_t> toSignatures = varLen(kMeasure + 500);
+    track.insert(track.end(), toSignatures.begin(), toSignatures.end());
+    track.insert(track.end(), {0xFF, 0x58, 0x04, 0, 2, 24, 8, 0x00, 0xFF, 0x58, 0x04, 1, 7, 24, 8});
+    const std::vector<uint8_t> toRelease = varLen(1000 * kMeasure - kMeasure - 500);
+    track.insert(track.end(), toRelease.begin(), toRelease.end());
+    track.insert(track.end(), {0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
+    std::vector<uint8_t> bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0,
+                               uint8_t(track.size())};
+    bytes.insert(bytes.end(), track.begin(), track.end());
+    const fs::path song = WorkFolder() / "hidden-signature.mid";
+    std::ofstream(song, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const Run opened = RunHeadless({song.string()});
+    EXPECT_EQ(opened.exitCode, 0) << opened.output;
+    EXPECT_NE(opened.output.find("1 staff, 1000 measures"), std::string::npos) << opened.output;
+    EXPECT_EQ(opened.output.find("32000 measures"), std::string::npos) << opened.output;
+    const fs::path out = WorkFolder() / "hidden-signature-out.mid";
+    const Run exported = RunHeadless({"--export-midi", out.string(), song.string()});
+    EXPECT_EQ(exported.exitCode, 0) << exported.output;
+    if (MidoAvailable()) {
+        const MidoReading back = ReadWithMido(out.string(), 1 << 30);
+        ASSERT_EQ(back.pitches.size(), 1u) << back.text;
+        EXPECT_EQ(back.pitches[0].key, 60) << back.text;
+    }
+}
+
 // A transport file that holds a custom line record under number 0 (lines
 // are numbered from 1): opening it walked the lines from the start again at
 // that record, for ever. Opened from a terminal, it opens and is reported,
