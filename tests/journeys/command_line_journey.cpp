@@ -30,6 +30,26 @@ constexpr int kRunMs = 60000;
 
 using stvtest::WriteThreeNotes;
 
+// A MIDI variable-length number, most significant group first, after what
+// `out` holds.
+void AppendVarLen(uint32_t value, std::vector<uint8_t>& out)
+{
+    std::vector<uint8_t> groups{uint8_t(value & 0x7F)};
+    while (value >>= 7)
+        groups.insert(groups.begin(), uint8_t(0x80 | (value & 0x7F)));
+    out.insert(out.end(), groups.begin(), groups.end());
+}
+
+// A format-0 MIDI file of 480 ticks a quarter whose one track holds the
+// events given (the end of track included), written into `path`.
+void WriteOneTrackMidiFile(const fs::path& path, const std::vector<uint8_t>& track)
+{
+    std::vector<uint8_t> bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0,
+                               uint8_t(track.size())};
+    bytes.insert(bytes.end(), track.begin(), track.end());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
 class CommandLineJourney : public journey::Journey {
 protected:
     struct Run {
@@ -443,12 +463,6 @@ TEST_F(CommandLineJourney, AnAudioExportIntoAMissingFolderSaysSoAndOneThatWorksL
 // measure over the staves, each frame landing before the staves below).
 TEST_F(CommandLineJourney, AMidiFileNeedingMoreStaffMeasuresThanADocumentHoldsIsRefusedForThatReason)
 {
-    auto varLen = [](uint32_t value, std::vector<uint8_t>& out) {
-        std::vector<uint8_t> groups{uint8_t(value & 0x7F)};
-        while (value >>= 7)
-            groups.insert(groups.begin(), uint8_t(0x80 | (value & 0x7F)));
-        out.insert(out.end(), groups.begin(), groups.end());
-    };
     auto chunk = [](const char* id, const std::vector<uint8_t>& data, std::vector<uint8_t>& out) {
         out.insert(out.end(), id, id + 4);
         for (int shift = 24; shift >= 0; shift -= 8)
@@ -467,7 +481,7 @@ TEST_F(CommandLineJourney, AMidiFileNeedingMoreStaffMeasuresThanADocumentHoldsIs
                 track.push_back(uint8_t(byte));
             for (const uint8_t byte : {0x00, 0x90 | channel, key + 5, 80})
                 track.push_back(uint8_t(byte));
-            varLen(measures * 4 * 480, track);
+            AppendVarLen(measures * 4 * 480, track);
             for (const uint8_t byte : {0xFF, 0x2F, 0x00})
                 track.push_back(byte);
             chunk("MTrk", track, bytes);
@@ -500,12 +514,6 @@ TEST_F(CommandLineJourney, AMidiFileNeedingMoreStaffMeasuresThanADocumentHoldsIs
 // measures on) opens whole, to its last measure, as a score of rests.
 TEST_F(CommandLineJourney, AMidiFileWhoseLastEventLiesThirtyTwoThousandMeasuresOnOpensWhole)
 {
-    auto varLen = [](uint32_t value, std::vector<uint8_t>& out) {
-        std::vector<uint8_t> groups{uint8_t(value & 0x7F)};
-        while (value >>= 7)
-            groups.insert(groups.begin(), uint8_t(0x80 | (value & 0x7F)));
-        out.insert(out.end(), groups.begin(), groups.end());
-    };
     std::vector<uint8_t> bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0x01, 0xE0};
     constexpr uint32_t kTicks = 32000u * 4 * 480;
     for (uint8_t channel = 0; channel < 2; ++channel) {
@@ -515,7 +523,7 @@ TEST_F(CommandLineJourney, AMidiFileWhoseLastEventLiesThirtyTwoThousandMeasuresO
         const uint8_t key = uint8_t(60 - 24 * channel);
         for (const uint8_t byte : {0x00, 0x90 | channel, int(key), 80, 0x83, 0x60, 0x80 | channel, int(key), 0})
             track.push_back(uint8_t(byte));
-        varLen(kTicks - 480 - 1, track);
+        AppendVarLen(kTicks - 480 - 1, track);
         for (const uint8_t byte : {0xB0 | channel, 7, 100, 0x00, 0xFF, 0x2F, 0x00})
             track.push_back(uint8_t(byte));
         bytes.insert(bytes.end(), {'M', 'T', 'r', 'k'});
@@ -582,17 +590,10 @@ TEST_F(CommandLineJourney, AMidiFileOfOneNoteInThirtyBytesOpensAndExportsItsNote
 TEST_F(CommandLineJourney, ADamagedMidiFileAskingPastTheMeasureLimitIsRefusedForItsMeasures)
 {
     std::vector<uint8_t> track{0x00, 0x90, 60, 80, 0x00, 0xFA};
-    uint32_t ticks = 40000u * 4 * 480;
-    std::vector<uint8_t> delta{uint8_t(ticks & 0x7F)};
-    while (ticks >>= 7)
-        delta.insert(delta.begin(), uint8_t(0x80 | (ticks & 0x7F)));
-    track.insert(track.end(), delta.begin(), delta.end());
+    AppendVarLen(40000u * 4 * 480, track);
     track.insert(track.end(), {0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
-    std::vector<uint8_t> bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0,
-                               uint8_t(track.size())};
-    bytes.insert(bytes.end(), track.begin(), track.end());
     const fs::path song = WorkFolder() / "damaged-song.mid";
-    std::ofstream(song, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    WriteOneTrackMidiFile(song, track);
     const Run opened = RunHeadless({song.string()});
     EXPECT_EQ(opened.exitCode, 1) << opened.output;
     EXPECT_NE(opened.output.find("its music would take more than 32000 measures"), std::string::npos) << opened.output;
@@ -610,25 +611,14 @@ TEST_F(CommandLineJourney, ADamagedMidiFileAskingPastTheMeasureLimitIsRefusedFor
 // and refused the file for "more than 32000 measures".
 TEST_F(CommandLineJourney, AMidiFileWhoseSignatureOfNoBeatsHidesAShortOneOpensWithItsMeasures)
 {
-    const auto varLen = [](uint32_t value) {
-        std::vector<uint8_t> bytes{uint8_t(value & 0x7F)};
-        while (value >>= 7)
-            bytes.insert(bytes.begin(), uint8_t(0x80 | (value & 0x7F)));
-        return bytes;
-    };
     constexpr uint32_t kMeasure = 4 * 480;
     std::vector<uint8_t> track{0x00, 0x90, 60, 80};
-    const std::vector<uint8_t> toSignatures = varLen(kMeasure + 500);
-    track.insert(track.end(), toSignatures.begin(), toSignatures.end());
+    AppendVarLen(kMeasure + 500, track);
     track.insert(track.end(), {0xFF, 0x58, 0x04, 0, 2, 24, 8, 0x00, 0xFF, 0x58, 0x04, 1, 7, 24, 8});
-    const std::vector<uint8_t> toRelease = varLen(1000 * kMeasure - kMeasure - 500);
-    track.insert(track.end(), toRelease.begin(), toRelease.end());
+    AppendVarLen(1000 * kMeasure - kMeasure - 500, track);
     track.insert(track.end(), {0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
-    std::vector<uint8_t> bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0,
-                               uint8_t(track.size())};
-    bytes.insert(bytes.end(), track.begin(), track.end());
     const fs::path song = WorkFolder() / "hidden-signature.mid";
-    std::ofstream(song, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    WriteOneTrackMidiFile(song, track);
     const Run opened = RunHeadless({song.string()});
     EXPECT_EQ(opened.exitCode, 0) << opened.output;
     EXPECT_NE(opened.output.find("1 staff, 1000 measures"), std::string::npos) << opened.output;
